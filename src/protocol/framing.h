@@ -20,7 +20,7 @@ enum class ItemKind {
 
 struct Item {
     ItemKind kind;
-    std::size_t size = 0;        ///< The bytes to consume.
+    std::size_t size = 0;        ///< The bytes to consume; 0 unless the item is whole.
     std::string_view line = {};  ///< Of a response: its text with the line end.
 };
 

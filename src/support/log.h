@@ -56,4 +56,3 @@ void write_log_pieces(const LogStatement& statement, const Pieces&... pieces) {
 
 // For the quote path, which asks is_enabled(Log::debug) once for a whole read.
 #define DIAG_DEBUG_IF(enabled, ...) SORNET_LOG(enabled, Log::debug, true, __VA_ARGS__)
-#define PLAIN_DEBUG_IF(enabled, ...) SORNET_LOG(enabled, Log::debug, false, __VA_ARGS__)
