@@ -195,7 +195,8 @@ public:
     /// Never returns 1. The record is kept, and sent again after every loss of the session.
     virtual int ReqUserLogin(KOVRAUserLoginField* login);
 
-    /// Opens the session, after closing one that nobody is logged in to. Sends nothing.
+    /// Opens the session, and sends nothing on it. An open session that nobody is logged in to is
+    /// closed first, which waits for its running callbacks: hold no lock that they take.
     /// `serverAddress` is a list like "tcp://10.0.0.1:7000;tcp://backup:7000", tried in order.
     /// `quoteMode` is 0 for quotes by UDP, 1 for quotes on the TCP session.
     /// Returns

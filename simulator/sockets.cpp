@@ -112,7 +112,7 @@ Listener::Listener(std::string ip) : ip_(std::move(ip)) {
 }
 
 void Listener::listen(int backlog) {
-    if (socket_.descriptor() < 0) {
+    if (!listening()) {
         socket_ = open_socket(SOCK_STREAM);
         set_option(socket_, SOL_SOCKET, SO_REUSEADDR, 1);
         bind_to(socket_, {ip_, port_});

@@ -68,6 +68,7 @@ public:
     /// Connections are refused from stop until the next listen, which takes the same port again.
     void stop() { socket_ = Socket(); }
     void listen(int backlog = 16);
+    bool listening() const { return socket_.descriptor() >= 0; }
 
     const std::string& ip() const { return ip_; }
     int port() const { return port_; }

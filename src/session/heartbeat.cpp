@@ -24,8 +24,7 @@ void* APR_THREAD_FUNC heart_beat(apr_thread_t* self, void* /*data*/) {
         apr_sleep(kTickUs);
     }
     DIAG_INFO(" before apr_thread_exit heart_beat");
-    apr_thread_exit(self, APR_SUCCESS);
-    return nullptr;
+    end_thread(self);
 }
 
 }  // namespace

@@ -92,8 +92,7 @@ void* APR_THREAD_FUNC reconnect(apr_thread_t* self, void* /*data*/) {
         apr_sleep(kPollUs);
     }
     DIAG_INFO(" before apr_thread_exit reconnect");
-    apr_thread_exit(self, APR_SUCCESS);
-    return nullptr;
+    end_thread(self);
 }
 
 }  // namespace

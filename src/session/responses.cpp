@@ -15,7 +15,9 @@ namespace {
 void register_quote_channel(KOVRAL2Spi* spi) {
     const unsigned int mode = g_i_quote_mode;
     if (mode == kQuotesByUdp) {
-        if (_s_udp == nullptr && udp_init(spi) == APR_SUCCESS) RegisterUdpPort(udp_recv_port);
+        // In this order: _s_udp is also null while a destruction still waits for udp_recv.
+        if (_s_udp != nullptr || g_b_destroy) return;
+        if (udp_init(spi) == APR_SUCCESS) RegisterUdpPort(udp_recv_port);
     } else if (mode == kQuotesByTcp) {
         DIAG_INFO(" prepare for tcp recving quote");
         send_line(kTcpChannelLine);

@@ -7,6 +7,7 @@
 #include "session/stream_decoder.h"
 #include "support/log.h"
 #include "support/platform.h"
+#include "support/thread.h"
 
 namespace sornet {
 
@@ -72,8 +73,7 @@ void* APR_THREAD_FUNC tcp_recv(apr_thread_t* self, void* data) {
     if (!g_b_destroy) handle_loss();
     delete param;
     DIAG_INFO(" before tcp_recv apr_thread_exit");
-    apr_thread_exit(self, APR_SUCCESS);
-    return nullptr;
+    end_thread(self);
 }
 
 }  // namespace sornet

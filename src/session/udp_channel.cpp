@@ -12,6 +12,7 @@
 #include "support/log.h"
 #include "support/platform.h"
 #include "support/status.h"
+#include "support/thread.h"
 
 namespace sornet {
 
@@ -20,8 +21,8 @@ namespace {
 constexpr int kLastUdpPort = 65535;
 constexpr apr_interval_time_t kPauseAfterErrorUs = 10'000;
 
-// Both are written by udp_init before udp_recv starts.
-apr_sockaddr_t* _sa_udp = nullptr;
+// Both are written by udp_init, while no udp_recv runs.
+apr_sockaddr_t* _sa_udp = nullptr;       // each receive overwrites it with the datagram's sender
 std::vector<Ipv4Address> g_vec_senders;  // whose datagrams count as quotes
 
 Ipv4Address ip_of(const apr_sockaddr_t* address) {
@@ -60,7 +61,7 @@ void read_datagrams(const RecvThreadParam& param) {
         // A socket that is shut down reports empty datagrams from nobody, without end.
         const bool shut_down = status == APR_SUCCESS && param.sa->salen == 0;
         if (_s_udp == nullptr || shut_down || is_socket_unusable(status)) break;
-        if (is_oversized_datagram(status)) continue;
+        if (is_oversized_datagram(status) || is_time_out(status)) continue;
 
         if (status != APR_SUCCESS) {
             if (status != previous_status) DIAG_INFO(" udp recv failed, going on rv=: ", status);
@@ -86,8 +87,7 @@ void* APR_THREAD_FUNC udp_recv(apr_thread_t* self, void* data) {
     DIAG_INFO(" return from udp recv error");
     delete param;
     DIAG_INFO(" before udp_recv apr_thread_exit");
-    apr_thread_exit(self, APR_SUCCESS);
-    return nullptr;
+    end_thread(self);
 }
 
 apr_status_t bind_port(apr_socket_t** sock, apr_pool_t* pool) {
@@ -97,8 +97,11 @@ apr_status_t bind_port(apr_socket_t** sock, apr_pool_t* pool) {
     status = apr_socket_create(sock, _sa_udp->family, SOCK_DGRAM, APR_PROTO_UDP, pool);
     if (status != APR_SUCCESS) return status;
     apr_socket_opt_set(*sock, APR_SO_NONBLOCK, 0);
-    apr_socket_timeout_set(*sock, -1);
-    return apr_socket_bind(*sock, _sa_udp);
+    apr_socket_timeout_set(*sock, kUdpTimeoutUs);
+    // The socket holds on to the record it is bound with, and its stop needs the port in there.
+    apr_sockaddr_t* local = nullptr;
+    status = apr_sockaddr_info_get(&local, nullptr, APR_INET, port, 0, pool);
+    return status != APR_SUCCESS ? status : apr_socket_bind(*sock, local);
 }
 
 apr_status_t bind_free_port(apr_socket_t** sock, apr_pool_t* pool) {

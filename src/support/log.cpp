@@ -5,7 +5,6 @@
 #include <log4cxx/propertyconfigurator.h>
 
 #include <mutex>
-#include <shared_mutex>
 #include <string_view>
 #include <type_traits>
 
@@ -19,8 +18,9 @@ const log4cxx::LoggerPtr g_logger = log4cxx::Logger::getLogger("tarvik");
 const log4cxx::LoggerPtr g_logger_debug = log4cxx::Logger::getLogger("tarvik_debug");
 
 // Configuring closes a logger's appenders before it opens the new ones. A reconnection does that
-// while other threads write, whose lines would fall into the gap.
-std::shared_mutex g_mutex_appenders;
+// while other threads write, whose lines would fall into the gap. Not a shared mutex: a few host
+// threads that log without pause would keep the reconnection from ever getting it.
+std::mutex g_mutex_appenders;
 
 const char* bare_name(const char* path) {
     const std::size_t slash = std::string_view(path).find_last_of("/\\");
@@ -61,7 +61,7 @@ void write_log(const LogStatement& statement, const std::string& text) {
     const auto level =
         statement.log == Log::debug ? log4cxx::Level::getDebug() : log4cxx::Level::getInfo();
 
-    const std::shared_lock lock(g_mutex_appenders);
+    const std::lock_guard lock(g_mutex_appenders);
     logger->forcedLog(level, message, location_of(file, statement.line));
 }
 

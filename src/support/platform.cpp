@@ -21,6 +21,7 @@ constexpr apr_status_t kWindowsTimeOut = 730060;    // WSAETIMEDOUT
 #ifdef _WIN32
 
 const char* const kLoggingFile = "..\\conf\\logging.properties";
+const apr_interval_time_t kUdpTimeoutUs = 5'000'000;
 
 apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_t* length) {
     return apr_socket_send(sock, data, length);
@@ -29,6 +30,7 @@ apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_
 #else
 
 const char* const kLoggingFile = "../conf/logging.properties";
+const apr_interval_time_t kUdpTimeoutUs = -1;
 
 // The disposition of SIGPIPE is the host's. So the signal is blocked on this thread for the send,
 // and the one that the send raised is taken back, unless the host has its own waiting.

@@ -7,6 +7,10 @@ namespace sornet {
 
 extern const char* const kLoggingFile;
 
+/// Of a UDP receive: none, except on Windows. There a stop wakes the receive with a datagram alone,
+/// and mustn't hang if a firewall eats that.
+extern const apr_interval_time_t kUdpTimeoutUs;
+
 /// apr_socket_send, except that a dead peer raises no signal in the host.
 apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_t* length);
 

@@ -1,5 +1,7 @@
 #include "support/thread.h"
 
+#include <cstdlib>
+
 #include "support/module_pool.h"
 
 namespace sornet {
@@ -27,6 +29,11 @@ void Thread::join() {
     apr_pool_destroy(pool_);
     handle_ = nullptr;
     pool_ = nullptr;
+}
+
+void end_thread(apr_thread_t* self) {
+    apr_thread_exit(self, APR_SUCCESS);
+    std::abort();  // never reached, which APR's declaration doesn't say
 }
 
 }  // namespace sornet

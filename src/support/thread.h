@@ -9,8 +9,7 @@ namespace sornet {
 /// Callers keep start and join from overlapping.
 class Thread {
 public:
-    /// `function` must end in apr_thread_exit, with no C++ object alive: whether that unwinds the
-    /// stack differs by platform. A start that fails leaves nothing to join.
+    /// `function` must end in end_thread. A start that fails leaves nothing to join.
     apr_status_t start(apr_thread_start_t function, void* data);
 
     bool joinable() const { return handle_ != nullptr; }
@@ -22,5 +21,9 @@ private:
     apr_pool_t* pool_ = nullptr;
     apr_thread_t* handle_ = nullptr;
 };
+
+/// Ends the calling thread with status 0. No C++ object of the thread may be alive: whether this
+/// unwinds the stack differs by platform.
+[[noreturn]] void end_thread(apr_thread_t* self);
 
 }  // namespace sornet

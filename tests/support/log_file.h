@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Lines = std::vector<std::string>;
+
+/// Moves the process into a scratch folder with a logging file beside it, and reads the log back.
+///
+/// A line is given as its level and message, with "@" for a prefix that agrees with the line's
+/// location: "INFO @ enter joinTCP". A line on the logger "tarvik" has QUOTES before its level.
+/// Pointers read "PTR".
+class LogFile {
+public:
+    LogFile();
+    ~LogFile();
+
+    /// Takes effect when the library next reads the logging file. It starts as DEBUG.
+    void set_level(const std::string& level);
+
+    /// The lines of the thread that first wrote a line holding `text`, from that line on.
+    Lines thread_from(const std::string& text);
+    /// The lines holding `text`.
+    Lines with(const std::string& text);
+    void wait_for(const std::string& text, std::size_t times = 1);
+
+private:
+    struct Entry {
+        std::string thread;
+        std::string line;
+    };
+
+    void read_new_entries();
+
+    std::filesystem::path folder_;
+    std::streamoff read_ = 0;
+    std::vector<Entry> entries_;
+};
