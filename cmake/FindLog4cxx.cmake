@@ -11,4 +11,8 @@ if(Log4cxx_FOUND AND NOT TARGET Log4cxx::Log4cxx)
   set_target_properties(Log4cxx::Log4cxx PROPERTIES
     IMPORTED_LOCATION "${Log4cxx_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${Log4cxx_INCLUDE_DIR}")
+  if(MINGW)
+    # The headers of log4cxx 1.0 silence a warning in a way that only MSVC knows.
+    target_compile_options(Log4cxx::Log4cxx INTERFACE "-D__pragma(x)=")
+  endif()
 endif()

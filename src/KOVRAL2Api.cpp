@@ -90,7 +90,8 @@ int KOVRAL2Api::ReqUserLogin(KOVRAUserLoginField* login) {
 int KOVRAL2Api::ReqChangePassword(KOVRAPasswdChangeField* change) {
     DIAG_INFO(" enter KOVRAL2Api::ReqChangePassword");
     if (!g_b_login) return refuse(&KOVRAL2Spi::OnRspChangePassword, kLogInFirst);
-    if (change != nullptr && has_empty_text(*change)) {
+    if (change == nullptr) return APR_EINVAL;
+    if (has_empty_text(*change)) {
         return refuse(&KOVRAL2Spi::OnRspChangePassword,
                       "please input the account new password old password");
     }

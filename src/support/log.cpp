@@ -49,20 +49,25 @@ void configure_logging() {
 }
 
 bool is_enabled(Log log) {
-    if (log == Log::debug) return g_logger_debug->isDebugEnabled();
+    if (log == Log::debug) {
+#if LOG4CXX_VERSION_MAJOR >= 1
+        return log4cxx::Logger::isDebugEnabledFor(g_logger_debug);  // far cheaper when it is off
+#else
+        return g_logger_debug->isDebugEnabled();
+#endif
+    }
     return (log == Log::quotes ? g_logger : g_logger_debug)->isInfoEnabled();
 }
 
-void write_log(const LogStatement& statement, const std::string& text) {
+void write_log(const LogStatement& statement, std::string text) {
     const char* file = bare_name(statement.path);
-    const std::string message =
-        statement.prefixed ? file + (' ' + std::to_string(statement.line)) + text : text;
+    if (statement.prefixed) text.insert(0, file + (' ' + std::to_string(statement.line)));
     const auto& logger = statement.log == Log::quotes ? g_logger : g_logger_debug;
     const auto level =
         statement.log == Log::debug ? log4cxx::Level::getDebug() : log4cxx::Level::getInfo();
 
     const std::lock_guard lock(g_mutex_appenders);
-    logger->forcedLog(level, message, location_of(file, statement.line));
+    logger->forcedLog(level, text, location_of(file, statement.line));
 }
 
 }  // namespace sornet

@@ -7,6 +7,9 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace sornet {
 
@@ -28,15 +31,26 @@ void configure_logging();
 
 bool is_enabled(Log log);
 
-void write_log(const LogStatement& statement, const std::string& text);
+void write_log(const LogStatement& statement, std::string text);
+
+template <class Piece>
+void append_piece(std::string& text, const Piece& piece) {
+    if constexpr (std::is_convertible_v<const Piece&, std::string_view>) {
+        text += piece;  // the print-out is on the quote path, and mostly needs no stream
+    } else {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());  // the host's locale may group digits
+        stream << piece;
+        text += stream.str();
+    }
+}
 
 template <class... Pieces>
 void write_log_pieces(const LogStatement& statement, const Pieces&... pieces) {
     try {
-        std::ostringstream text;
-        text.imbue(std::locale::classic());  // the host's locale may group digits
-        (text << ... << pieces);
-        write_log(statement, text.str());
+        std::string text;
+        (append_piece(text, pieces), ...);
+        write_log(statement, std::move(text));
     } catch (const std::exception&) {
         // A lost line is better than a lost host.
     }

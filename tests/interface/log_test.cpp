@@ -210,8 +210,7 @@ TEST_F(Log, FileMayBeMissing) {
 }
 
 TEST_F(Log, AsShippedSurvivesAReconnection) {
-    std::filesystem::copy_file(SHIPPED_LOGGING_FILE, "../conf/logging.properties",
-                               std::filesystem::copy_options::overwrite_existing);
+    log.use_shipped_file();
     recreate();
     start();
     peer.close();

@@ -275,7 +275,7 @@ TEST_F(Race, TheHostsSubscriptionOutlivesARestoreInSeveralRequests) {
     EXPECT_EQ(heard(), "4016|all\r\n");
 }
 
-TEST_F(Race, ThirtyLossesWithFailedAttemptsCostNothingThatStays) {
+TEST_F(Race, ThirtyLossesCostNothingThatStaysWithShippedLogging) {
     static std::atomic<int> attempts{0};
     hooks.socket_connect = [] { return attempts++ % 3 == 0 ? 0 : ECONNREFUSED; };
     const auto lose = [&](int times) {
@@ -287,7 +287,7 @@ TEST_F(Race, ThirtyLossesWithFailedAttemptsCostNothingThatStays) {
         wait_until("the reconnection's end", [] { return !sornet::g_b_reconnect; });
         expect_resources(4, 2);
     };
-    log.set_level("INFO");
+    log.use_shipped_file();
     start(kUdp);
     subscribe({"A"});
     lose(3);  // what is allocated on first use
@@ -295,7 +295,8 @@ TEST_F(Race, ThirtyLossesWithFailedAttemptsCostNothingThatStays) {
     const int pools = hooks.pools;
 
     lose(30);
-    EXPECT_LE(heap_in_use(), heap + kHeapSlack);
+    // The new threads may still be writing their first lines.
+    wait_until("the heap to be level", [&] { return heap_in_use() <= heap + kHeapSlack; });
     EXPECT_EQ(hooks.pools, pools);
     EXPECT_EQ(hooks.initialisations, 2);
 }

@@ -45,6 +45,11 @@ void LogFile::set_level(const std::string& level) {
         << "log4j.appender.file.layout.ConversionPattern=%t|%c|%p|%F %L|%M|%m<END>%n\n";
 }
 
+void LogFile::use_shipped_file() {
+    fs::copy_file(SHIPPED_LOGGING_FILE, folder_ / "conf/logging.properties",
+                  fs::copy_options::overwrite_existing);
+}
+
 void LogFile::read_new_entries() {
     std::ifstream file(folder_ / "run/test.log", std::ios::binary);
     std::ostringstream contents;

@@ -18,6 +18,8 @@ public:
 
     /// Takes effect when the library next reads the logging file. It starts as DEBUG.
     void set_level(const std::string& level);
+    /// Likewise. The lines then go to "sornet.log", which isn't read back.
+    void use_shipped_file();
 
     /// The lines of the thread that first wrote a line holding `text`, from that line on.
     Lines thread_from(const std::string& text);
