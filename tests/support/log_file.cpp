@@ -97,5 +97,12 @@ Lines LogFile::with(const std::string& text) {
 }
 
 void LogFile::wait_for(const std::string& text, std::size_t times) {
-    wait_until("the log line \"" + text + '"', [&] { return with(text).size() >= times; });
+    Search& search = searches_[text];
+    wait_until("the log line \"" + text + '"', [&] {
+        read_new_entries();
+        for (; search.next < entries_.size(); ++search.next) {
+            if (holds(entries_[search.next].line, text)) ++search.found;
+        }
+        return search.found >= times;
+    });
 }

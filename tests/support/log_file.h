@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,15 @@ private:
         std::string line;
     };
 
+    struct Search {
+        std::size_t next = 0;
+        std::size_t found = 0;
+    };
+
     void read_new_entries();
 
     std::filesystem::path folder_;
     std::streamoff read_ = 0;
     std::vector<Entry> entries_;
+    std::map<std::string, Search> searches_;  // so that a repeated wait looks at new lines only
 };
