@@ -16,7 +16,8 @@ constexpr std::string_view kEndsLine = "\r\n";
 constexpr std::string_view kEndsField = "\r\n|";
 
 bool holds_none_of(std::string_view text, std::string_view forbidden) {
-    return text.find_first_of(forbidden) == std::string_view::npos;
+    return std::all_of(forbidden.begin(), forbidden.end(),
+                       [&](char byte) { return text.find(byte) == std::string_view::npos; });
 }
 
 template <std::size_t Size>
