@@ -42,14 +42,6 @@ protected:
         };
     }
 
-    /// The gate holds the reconnection's send of this number, from 1.
-    void hold_reconnection_send(int number) {
-        hooks.socket_send = [this, number, sends = 0]() mutable {
-            if (on_reconnect() && ++sends == number) gate.pass();
-            return 0;
-        };
-    }
-
     template <class Work>
     static auto beside(Work work) {
         return std::async(std::launch::async, work);
@@ -231,27 +223,37 @@ TEST_F(Race, ALossBeforeANewObjectsConnectHasReturnedIsRestored) {
     expect_reconnection("4055|000001||\r\n");
 }
 
-TEST_F(Race, TheHostsLoginOutlivesTheReconnections) {
-    hold_reconnection_send(1);
+TEST_F(Race, TheReconnectionSendsWhatTheHostIsJustChanging) {
+    const std::string new_login = "4055|000001|other|secret\r\n";
     start();
-    peer.close();
-    accept();
-    gate.wait_until_reached();
-    auto login = beside([&] { return request_login("other", "secret"); });
-    log.wait_for("enter KOVRA_L2::KOVRAL2Api::ReqUserLogin", 3);
-    gate.open();
-    EXPECT_EQ(heard(), kLoginLine);
-    EXPECT_EQ(heard(), "4055|000001|other|secret\r\n");
-    grant_login();
-
-    peer.close();
-    expect_reconnection("4055|000001|other|secret\r\n");
+    subscribe({"A", "B"});
+    {
+        // As a request of the host's does, from a moment before the reconnection gets there.
+        const std::lock_guard request(sornet::g_mutex_request);
+        peer.close();
+        accept();
+        log.wait_for("reconnect successfully");
+        request_login("other", "secret");
+    }
+    EXPECT_EQ(heard(), new_login);
+    EXPECT_EQ(heard(), new_login);
+    {
+        const std::lock_guard request(sornet::g_mutex_request);
+        grant_login();
+        log.wait_for("reconnect login successful");
+        unsubscribe({"A"});
+    }
+    EXPECT_EQ(heard(), "4017|A\r\n");
+    EXPECT_EQ(heard(), "4016|B\r\n");
 }
 
 TEST_F(Race, TheHostsSubscriptionOutlivesARestoreInSeveralRequests) {
     std::vector<std::string> contracts;
     for (int n = 0; n <= 200; ++n) contracts.push_back(std::to_string(n));
-    hold_reconnection_send(2);
+    hooks.socket_send = [this, sends = 0]() mutable {
+        if (on_reconnect() && ++sends == 2) gate.pass();  // the first request of the restore
+        return 0;
+    };
     start();
     subscribe(contracts);
     host.on("OnRspUserLogin ok", [&] {
