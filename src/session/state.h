@@ -9,8 +9,9 @@
 //   4. g_mutex_request
 //   5. g_mutex_state, g_mutex_send, g_mutex_loss, and those inside support/
 //
-// The first three are held while a thread is joined, so that thread must never take them. No lock
-// is held around a callback.
+// The first three are held through a join. So a receive thread never takes its own channel's lock
+// or an earlier one, and no thread of the library takes the first. A thread that calls back holds
+// no lock.
 #pragma once
 
 #include <apr_network_io.h>

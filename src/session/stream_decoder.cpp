@@ -100,8 +100,8 @@ bool take_items(KOVRAL2Spi* spi, std::size_t filled, bool debug) {
         DIAG_DEBUG_IF(debug, "\t\t\t\tfor loop first line");
         item = frame_item({p, left});
         if (item.size == 0) break;
-        if (handle_item(spi, item, p, left, debug))
-            DIAG_DEBUG_IF(debug, "\t\t\t\tfor loop last line");
+        const bool regular = handle_item(spi, item, p, left, debug);
+        DIAG_DEBUG_IF(debug && regular, "\t\t\t\tfor loop last line");
         p += item.size;
         left -= item.size;
     }
