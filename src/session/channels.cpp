@@ -17,8 +17,8 @@ void wake_tcp(apr_socket_t* sock, apr_pool_t* /*pool*/) {
     const std::lock_guard lock(g_mutex_send);
 }
 
-// On Windows only a close or a datagram wakes a UDP receive, and a close isn't safe yet.
-// Elsewhere the shutdown does, even if the datagram is lost.
+// On Windows only a close or a datagram wakes a UDP receive, and a close isn't safe yet. If the
+// datagram is lost, the shutdown does it elsewhere, and there the receive's time-out.
 void wake_udp(apr_socket_t* sock, apr_pool_t* pool) {
     apr_sockaddr_t* bound = nullptr;
     apr_sockaddr_t* self = nullptr;

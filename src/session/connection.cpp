@@ -9,6 +9,7 @@
 #include "session/stream_decoder.h"
 #include "session/tcp_recv.h"
 #include "support/log.h"
+#include "support/socket_io.h"
 #include "support/status.h"
 
 namespace sornet {
@@ -16,8 +17,6 @@ namespace sornet {
 using KOVRA_L2::KOVRAL2Spi;
 
 namespace {
-
-constexpr apr_interval_time_t kSocketTimeoutUs = 500'000;
 
 // Not the socket's pool: a stop may end that while the reconnection still waits on the latch.
 apr_pool_t* g_latch_pool = nullptr;
@@ -49,8 +48,7 @@ apr_socket_t* connect_to(const ServerAddress& server, apr_pool_t* pool) {
     const bool nodelay = apr_socket_opt_set(sock, APR_TCP_NODELAY, 1) == APR_SUCCESS;
     PLAIN_LOG(Log::info, nodelay ? "set nodelay successfully" : "set nodelay failed");
     if (apr_socket_connect(sock, address) != APR_SUCCESS) return nullptr;
-    // Set sooner, the time-out would bound the connect as well on Linux.
-    apr_socket_timeout_set(sock, kSocketTimeoutUs);
+    if (make_non_blocking(sock) != APR_SUCCESS) return nullptr;
 
     // The peer's own address, which a host like 0.0.0.0 isn't.
     apr_sockaddr_t* peer = nullptr;

@@ -4,7 +4,7 @@
 
 #include "session/state.h"
 #include "support/log.h"
-#include "support/platform.h"
+#include "support/socket_io.h"
 #include "support/status.h"
 
 namespace sornet {
@@ -27,7 +27,7 @@ int send_line(std::string_view line) {
     std::size_t sent = 0;
     while (status == APR_SUCCESS && sent < line.size()) {
         apr_size_t length = line.size() - sent;
-        status = send_without_signal(sock, line.data() + sent, &length);
+        status = send_some(sock, line.data() + sent, &length);
         sent += length;
     }
     if (sent > 0 && sent < line.size()) {

@@ -7,6 +7,7 @@
 #include "session/stream_decoder.h"
 #include "support/log.h"
 #include "support/platform.h"
+#include "support/socket_io.h"
 #include "support/thread.h"
 
 namespace sornet {
@@ -24,7 +25,7 @@ void report_unanswered_heartbeats(KOVRA_L2::KOVRAL2Spi* spi) {
 }
 
 apr_status_t receive(apr_socket_t* sock, char* buffer, apr_size_t* length) {
-    if (_s != nullptr) return apr_socket_recv(sock, buffer, length);
+    if (_s != nullptr) return receive_some(sock, buffer, length);
     // A stop doesn't wait for a slow host to work through what the system has buffered.
     *length = 0;
     return APR_ENOSOCKET;
@@ -39,7 +40,7 @@ void read_session(const RecvThreadParam& param) {
         length = sizeof buffer;
         status = receive(param.sock, buffer, &length);
         DIAG_DEBUG(" tcp recv length: ", length, " tcp recv data: ", text_within(buffer, length));
-        if (is_time_out(status)) {
+        if (status == kTimeOut) {
             DIAG_DEBUG(" tcp time out ");
             continue;
         }

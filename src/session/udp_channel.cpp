@@ -11,6 +11,7 @@
 #include "session/state.h"
 #include "support/log.h"
 #include "support/platform.h"
+#include "support/socket_io.h"
 #include "support/status.h"
 #include "support/thread.h"
 
@@ -57,11 +58,9 @@ void read_datagrams(const RecvThreadParam& param) {
     apr_status_t previous_status = APR_SUCCESS;
     while (_s_udp != nullptr) {
         apr_size_t length = sizeof buffer - 1;
-        const apr_status_t status = apr_socket_recvfrom(param.sa, param.sock, 0, buffer, &length);
-        // A socket that is shut down reports empty datagrams from nobody, without end.
-        const bool shut_down = status == APR_SUCCESS && param.sa->salen == 0;
-        if (_s_udp == nullptr || shut_down || is_socket_unusable(status)) break;
-        if (is_oversized_datagram(status) || is_time_out(status)) continue;
+        const apr_status_t status = receive_datagram(param.sa, param.sock, buffer, &length);
+        if (_s_udp == nullptr || is_socket_unusable(status)) break;
+        if (is_oversized_datagram(status) || status == kTimeOut) continue;
 
         if (status != APR_SUCCESS) {
             if (status != previous_status) DIAG_INFO(" udp recv failed, going on rv=: ", status);
@@ -96,8 +95,8 @@ apr_status_t bind_port(apr_socket_t** sock, apr_pool_t* pool) {
     if (status != APR_SUCCESS) return status;
     status = apr_socket_create(sock, _sa_udp->family, SOCK_DGRAM, APR_PROTO_UDP, pool);
     if (status != APR_SUCCESS) return status;
-    apr_socket_opt_set(*sock, APR_SO_NONBLOCK, 0);
-    apr_socket_timeout_set(*sock, kUdpTimeoutUs);
+    status = make_non_blocking(*sock);
+    if (status != APR_SUCCESS) return status;
     // The socket holds on to the record it is bound with, and its stop needs the port in there.
     apr_sockaddr_t* local = nullptr;
     status = apr_sockaddr_info_get(&local, nullptr, APR_INET, port, 0, pool);

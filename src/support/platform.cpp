@@ -14,14 +14,13 @@ namespace {
 
 constexpr apr_status_t kWindowsOversized = 730040;  // WSAEMSGSIZE
 constexpr apr_status_t kWindowsShutDown = 730058;   // WSAESHUTDOWN
-constexpr apr_status_t kWindowsTimeOut = 730060;    // WSAETIMEDOUT
 
 }  // namespace
 
 #ifdef _WIN32
 
 const char* const kLoggingFile = "..\\conf\\logging.properties";
-const apr_interval_time_t kUdpTimeoutUs = 5'000'000;
+const apr_status_t kTimeOut = 730060;  // WSAETIMEDOUT
 
 apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_t* length) {
     return apr_socket_send(sock, data, length);
@@ -30,7 +29,7 @@ apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_
 #else
 
 const char* const kLoggingFile = "../conf/logging.properties";
-const apr_interval_time_t kUdpTimeoutUs = -1;
+const apr_status_t kTimeOut = APR_TIMEUP;
 
 // The disposition of SIGPIPE is the host's. So the signal is blocked on this thread for the send,
 // and the one that the send raised is taken back, unless the host has its own waiting.
@@ -56,16 +55,12 @@ apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_
 
 #endif
 
-bool is_time_out(apr_status_t status) {
-    return status == APR_TIMEUP || status == kWindowsTimeOut;
-}
-
 bool is_oversized_datagram(apr_status_t status) {
     return status == kWindowsOversized;
 }
 
 bool is_socket_unusable(apr_status_t status) {
-    return APR_STATUS_IS_EBADF(status) || APR_STATUS_IS_ENOTSOCK(status) ||
+    return APR_STATUS_IS_EBADF(status) || APR_STATUS_IS_ENOTSOCK(status) || status == APR_EOF ||
            status == kWindowsShutDown;
 }
 

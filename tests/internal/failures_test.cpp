@@ -1,5 +1,7 @@
 // What the system can refuse, and what only Windows does.
 
+#include <future>
+
 #include "internal/hooks.h"
 #include "session/channels.h"
 #include "session/state.h"
@@ -53,16 +55,22 @@ TEST_F(Failure, OfASendWithNothingOutLeavesTheSessionAloneAndIsNever1) {
 TEST_F(Failure, OfCloseAndShutdownDoesNotKeepAStopFromEndingItsThread) {
     hooks.socket_close = [] { return EIO; };
     hooks.socket_shutdown = [] { return ENOTCONN; };  // on Windows it doesn't wake a receive
-    static std::atomic<int> receives{0};
-    hooks.socket_recvfrom = [] {
-        ++receives;
-        return 0;
+    static thread_local bool on_udp_recv = false;
+    static std::atomic<bool> waiting{false};
+    hooks.poll = [](apr_interval_time_t time) {
+        if (!on_udp_recv) return time;
+        waiting = true;
+        return apr_time_from_sec(2 *
+                                 kDeadline.count());  // only the stop's datagram ends it in time
     };
     start(kUdp);
+    host.on("OnBestQuota A", [] { on_udp_recv = true; });
     publish(best_quote("A", 1));
     host.next();
-    wait_until("the next receive", [] { return receives == 2; });
-    EXPECT_EQ(sornet::joinUDP(), EIO);
+    wait_until("the next receive", [] { return waiting.load(); });
+    auto stop = std::async(std::launch::async, sornet::joinUDP);
+    EXPECT_EQ(stop.wait_for(kDeadline), std::future_status::ready);
+    EXPECT_EQ(stop.get(), EIO);
     expect_resources(3, 1);
 
     send("4056|000001|0\r\n");
@@ -73,15 +81,14 @@ TEST_F(Failure, OfCloseAndShutdownDoesNotKeepAStopFromEndingItsThread) {
 
 TEST_F(Failure, OfAUdpReceivePassesUnlessTheSocketIsUnusable) {
     constexpr apr_status_t kOversizedOnWindows = 730040;
-    constexpr apr_status_t kTimeOutOnWindows = 730060;
     static std::atomic<int> pauses{0};
     hooks.sleep = [](apr_interval_time_t time) {
         if (sornet::t_role == sornet::ThreadRole::receiver) ++pauses;
         return time;
     };
     hooks.socket_recvfrom = [] {
-        static const apr_status_t statuses[] = {
-            ENOMEM, ENOMEM, kOversizedOnWindows, kTimeOutOnWindows, 0, EBADF};
+        static const apr_status_t statuses[] = {ENOMEM,     ENOMEM, kOversizedOnWindows,
+                                                APR_TIMEUP, 0,      EBADF};
         static int calls = 0;
         return statuses[std::min(calls++, 5)];
     };

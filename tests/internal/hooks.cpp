@@ -2,6 +2,7 @@
 
 #include <apr_general.h>
 #include <apr_network_io.h>
+#include <apr_poll.h>
 #include <apr_thread_cond.h>
 #include <apr_thread_proc.h>
 
@@ -55,6 +56,11 @@ WRAP(apr_status_t, apr_thread_cond_timedwait, apr_thread_cond_t* cond, apr_threa
                                             hooks.timed_wait ? hooks.timed_wait(time) : time);
 }
 
+WRAP(apr_status_t, apr_poll, apr_pollfd_t* watched, apr_int32_t count, apr_int32_t* ready,
+     apr_interval_time_t time) {
+    return __real_apr_poll(watched, count, ready, hooks.poll ? hooks.poll(time) : time);
+}
+
 WRAP(apr_status_t, apr_thread_create, apr_thread_t** thread, apr_threadattr_t* attributes,
      apr_thread_start_t function, void* data, apr_pool_t* pool) {
     if (const apr_status_t status = fault(hooks.thread_create)) return status;
@@ -94,6 +100,12 @@ WRAP(apr_status_t, apr_socket_send, apr_socket_t* sock, const char* data, apr_si
     if (const apr_status_t status = fault(hooks.socket_send, length)) return status;
     if (*length > hooks.send_limit) *length = hooks.send_limit;
     return __real_apr_socket_send(sock, data, length);
+}
+
+WRAP(apr_status_t, apr_socket_sendto, apr_socket_t* sock, apr_sockaddr_t* to, apr_int32_t flags,
+     const char* data, apr_size_t* length) {
+    if (const apr_status_t status = fault(hooks.socket_sendto, length)) return status;
+    return __real_apr_socket_sendto(sock, to, flags, data, length);
 }
 
 WRAP(apr_status_t, apr_socket_shutdown, apr_socket_t* sock, apr_shutdown_how_e how) {

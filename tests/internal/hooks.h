@@ -13,7 +13,7 @@ struct Hooks {
     /// Anything but 0 is returned in place of the real call.
     using Fault = std::function<apr_status_t()>;
     Fault thread_create, socket_connect, socket_opt_set, socket_recvfrom, socket_send,
-        socket_shutdown;
+        socket_sendto, socket_shutdown;
     std::function<apr_status_t(int port)> socket_bind;
     /// The most that one send takes.
     apr_size_t send_limit = APR_SIZE_MAX;
@@ -22,7 +22,7 @@ struct Hooks {
     /// Runs when apr_thread_create has started a thread, on the thread that called it.
     std::function<void()> thread_started;
     /// Given the time that the library wants to pause or wait, returns the time to spend.
-    std::function<apr_interval_time_t(apr_interval_time_t)> sleep, timed_wait;
+    std::function<apr_interval_time_t(apr_interval_time_t)> sleep, timed_wait, poll;
 
     std::atomic<int> initialisations{0};  ///< Not yet terminated.
     std::atomic<int> pools{0};            ///< Not yet destroyed.
