@@ -8,6 +8,7 @@
 #include "session/channels.h"
 #include "session/connection.h"
 #include "session/loss.h"
+#include "session/requests.h"
 #include "session/state.h"
 #include "support/log.h"
 #include "support/status.h"
@@ -39,10 +40,10 @@ int attempt_to_connect() {
     return g_api->Connect(copy_of(g_str_address).data(), g_spi, g_i_quote_mode);
 }
 
-void log_in_again() {
+int log_in_again() {
     const std::lock_guard request(g_mutex_request);
     KOVRAUserLoginField login = copy_of(g_login_field);
-    g_api->ReqUserLogin(&login);
+    return g_api->ReqUserLogin(&login);
 }
 
 int restore_subscriptions() {
@@ -57,8 +58,21 @@ int restore_subscriptions() {
         const std::size_t count = std::min(contracts.size() - next, kContractsPerRequest);
         for (std::size_t n = 0; n < count; ++n) table[n] = contracts[next++].data();
         result = g_api->SubscribeMarketData(table, static_cast<int>(count));
-    } while (next < contracts.size() && result != kRefused);
+    } while (next < contracts.size() && result == 0);
     return result;
+}
+
+void log_in_and_restore() {
+    if (const int result = log_in_again()) {
+        end_session_for("re-login", result);
+        return;
+    }
+    DIAG_INFO(" reconnect await");
+    g_latch.load()->await(kLoginWaitUs);
+    DIAG_INFO(g_b_login ? " reconnect login successful" : " reconnect login failed");
+
+    const int result = without_exceptions(restore_subscriptions);
+    if (result != 0 && result != kRefused) end_session_for("restore", result);
 }
 
 void reconnect_once() {
@@ -74,12 +88,7 @@ void reconnect_once() {
     }
     DIAG_INFO(" reconnect successfully");
 
-    log_in_again();
-    DIAG_INFO(" reconnect await");
-    g_latch.load()->await(kLoginWaitUs);
-    DIAG_INFO(g_b_login ? " reconnect login successful" : " reconnect login failed");
-    without_exceptions(restore_subscriptions);
-
+    log_in_and_restore();
     finish_reconnection();
     apr_sleep(kPauseUs);
 }

@@ -39,6 +39,12 @@ int send_line(std::string_view line) {
     return result_of(status);
 }
 
+void end_session_for(const char* request, int result) {
+    DIAG_INFO(" ", request, " not sent, ending the session rv=: ", result);
+    const std::lock_guard lock(g_mutex_send);  // keeps a stop from closing the socket
+    if (apr_socket_t* sock = _s) apr_socket_shutdown(sock, APR_SHUTDOWN_READWRITE);
+}
+
 int RegisterUdpPort(int port) {
     return without_exceptions([&] {
         const std::string line = udp_channel_line(port);

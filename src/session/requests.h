@@ -11,6 +11,10 @@ namespace sornet {
 /// Sends the whole line, unmixed with other threads' lines. Returns 0 or an APR status, never 1.
 int send_line(std::string_view line);
 
+/// Logs that one of the library's own requests has failed, and ends the session as lost. The host
+/// never sees that `result`, so only a reconnection can make up for the request.
+void end_session_for(const char* request, int result);
+
 /// Tells the server the local port of the UDP channel.
 int RegisterUdpPort(int port);
 

@@ -14,15 +14,17 @@ namespace {
 
 void register_quote_channel(KOVRAL2Spi* spi) {
     const unsigned int mode = g_i_quote_mode;
+    int result = 0;
     if (mode == kQuotesByUdp) {
         // In this order: _s_udp is also null while a destruction still waits for udp_recv.
         if (_s_udp != nullptr || g_b_destroy) return;
-        if (udp_init(spi) == APR_SUCCESS) RegisterUdpPort(udp_recv_port);
+        if (udp_init(spi) == APR_SUCCESS) result = RegisterUdpPort(udp_recv_port);
     } else if (mode == kQuotesByTcp) {
         DIAG_INFO(" prepare for tcp recving quote");
-        send_line(kTcpChannelLine);
+        result = send_line(kTcpChannelLine);
         DIAG_INFO("4011|tcp|00000");
     }
+    if (result != 0) end_session_for("quote channel registration", result);
 }
 
 void on_login_answer(KOVRAL2Spi* spi, KOVRAResultField& result) {

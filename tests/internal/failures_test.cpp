@@ -9,6 +9,8 @@
 
 using Failure = Feed;
 using PortSearch = Feed;
+using OwnRequests = FeedInEachMode;
+IN_EACH_MODE(OwnRequests);
 
 TEST_F(Failure, OfAnyThreadStartLeavesNothingBehind) {
     static std::atomic<int> starts_to_allow{0};
@@ -42,7 +44,7 @@ TEST_F(Failure, ToSetNoDelayIsOnlyLogged) {
 
 TEST_F(Failure, OfASendWithNothingOutLeavesTheSessionAloneAndIsNever1) {
     static std::atomic<apr_status_t> next_status{0};
-    hooks.socket_send = [] { return next_status.exchange(0); };
+    hooks.socket_send = [](auto) { return next_status.exchange(0); };
     start();
     next_status = APR_TIMEUP;
     EXPECT_EQ(api->SubscribeAll(), APR_TIMEUP);
@@ -50,6 +52,48 @@ TEST_F(Failure, OfASendWithNothingOutLeavesTheSessionAloneAndIsNever1) {
     EXPECT_EQ(api->SubscribeAll(), APR_EACCES);
     expect_no_request();
     expect_no_callback();
+}
+
+TEST_P(OwnRequests, ThatFailWithNothingOutEndTheSessionAndAreMadeUpFor) {
+    static std::atomic<const char*> failing{nullptr};  // how the line begins that fails, once
+    hooks.socket_send = [](std::string_view line) {
+        const char* start = failing;
+        if (start == nullptr || line.rfind(start, 0) != 0) return 0;
+        failing = nullptr;
+        return APR_TIMEUP;
+    };
+    const auto fail = [&](const char* start, const std::string& request) {
+        const std::string line = "INFO @ " + request + " not sent, ending the session rv=: 70007";
+        const std::size_t before = log.with(line).size();
+        failing = start;
+        peer.close();
+        accept();
+        if (request != "re-login") {
+            EXPECT_EQ(heard(), kLoginLine);
+            send("4055|000001|0\r\n");
+            EXPECT_EQ(host.next(), "OnRspUserLogin ok");
+        }
+        expect_session_end();
+        EXPECT_THAT(log.with(line), SizeIs(before + 1));
+        expect_reconnection();
+    };
+    start(GetParam());
+    subscribe(numbered_contracts(401));
+
+    // Of the restore's three requests the second fails, so a good one follows it.
+    for (const auto& [start, request] : {std::pair{"4055", "re-login"},
+                                         {"4011", "quote channel registration"},
+                                         {"4016|100200", "restore"}}) {
+        fail(start, request);
+        EXPECT_THAT(heard(), testing::StartsWith("4016|100000|"));
+        EXPECT_THAT(heard(), testing::StartsWith("4016|100200|"));
+        EXPECT_EQ(heard(), "4016|100400\r\n");
+    }
+    api->SubscribeAll();
+    fail("4016", "restore");
+    EXPECT_EQ(heard(), "4016|all\r\n");
+    // Of the eight reconnections, the one whose login never left waited for no answer.
+    EXPECT_THAT(log.with("reconnect await"), SizeIs(7));
 }
 
 TEST_F(Failure, OfCloseAndShutdownDoesNotKeepAStopFromEndingItsThread) {

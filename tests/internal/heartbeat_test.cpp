@@ -1,5 +1,6 @@
 #include "session/heartbeat.h"
 
+#include "internal/hooks.h"
 #include "session/connection.h"
 #include "session/state.h"
 #include "support/feed.h"
@@ -48,6 +49,14 @@ TEST_F(Heartbeat, GoesOutOnEvery201stTickOfALiveSession) {
     sornet::g_b_reconnect = false;
     EXPECT_EQ(tick(50), 0);
     EXPECT_EQ(tick(1), 1);
+}
+
+TEST_F(Heartbeat, ThatFailsWithNothingOutIsCountedAndLeavesTheSessionAlone) {
+    hooks.socket_send = [](std::string_view line) { return line == "ahbs\r\n" ? APR_TIMEUP : 0; };
+    open();
+    EXPECT_EQ(tick(6 * 201), 0);
+    EXPECT_EQ(host.next(), "OnHeartBeatLost");
+    log_in();
 }
 
 TEST_F(Heartbeat, IsReportedLostAfterEverySixUnansweredInARow) {

@@ -97,7 +97,8 @@ WRAP(apr_status_t, apr_socket_recvfrom, apr_sockaddr_t* from, apr_socket_t* sock
 }
 
 WRAP(apr_status_t, apr_socket_send, apr_socket_t* sock, const char* data, apr_size_t* length) {
-    if (const apr_status_t status = fault(hooks.socket_send, length)) return status;
+    const auto hook = [&] { return hooks.socket_send ? hooks.socket_send({data, *length}) : 0; };
+    if (const apr_status_t status = fault(hook, length)) return status;
     if (*length > hooks.send_limit) *length = hooks.send_limit;
     return __real_apr_socket_send(sock, data, length);
 }

@@ -7,14 +7,16 @@
 
 #include <atomic>
 #include <functional>
+#include <string_view>
 
 /// Set before the first Connect: the library's threads read the hooks without a lock.
 struct Hooks {
     /// Anything but 0 is returned in place of the real call.
     using Fault = std::function<apr_status_t()>;
-    Fault thread_create, socket_connect, socket_opt_set, socket_recvfrom, socket_send,
-        socket_sendto, socket_shutdown;
+    Fault thread_create, socket_connect, socket_opt_set, socket_recvfrom, socket_sendto,
+        socket_shutdown;
     std::function<apr_status_t(int port)> socket_bind;
+    std::function<apr_status_t(std::string_view bytes)> socket_send;
     /// The most that one send takes.
     apr_size_t send_limit = APR_SIZE_MAX;
     /// The real close is made in any case.

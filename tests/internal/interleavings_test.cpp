@@ -177,7 +177,7 @@ TEST_F(Race, AStopClosesOnceAndOnlyBehindASendUnderWay) {
         ++closes;
         return 0;
     };
-    hooks.socket_send = [&] {
+    hooks.socket_send = [&](auto) {
         sending = true;
         gate.pass();
         sending = false;
@@ -250,7 +250,7 @@ TEST_F(Race, TheReconnectionSendsWhatTheHostIsJustChanging) {
 TEST_F(Race, TheHostsSubscriptionOutlivesARestoreInSeveralRequests) {
     std::vector<std::string> contracts;
     for (int n = 0; n <= 200; ++n) contracts.push_back(std::to_string(n));
-    hooks.socket_send = [this, sends = 0]() mutable {
+    hooks.socket_send = [this, sends = 0](auto) mutable {
         if (on_reconnect() && ++sends == 2) gate.pass();  // the first request of the restore
         return 0;
     };

@@ -33,7 +33,7 @@ TEST_F(Sockets, AreWaitedForHalfASecondAndOnlyWhenTheyAreNotReady) {
     static thread_local std::vector<apr_interval_time_t> waits;
     static std::atomic<apr_status_t> next_status{0};
     hooks.poll = [](apr_interval_time_t time) { return waits.emplace_back(time); };
-    hooks.socket_send = [] { return next_status.exchange(0); };
+    hooks.socket_send = [](auto) { return next_status.exchange(0); };
     start();
     EXPECT_THAT(waits, IsEmpty());
 

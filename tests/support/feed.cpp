@@ -27,6 +27,12 @@ std::string own_ip(unsigned variant) {
            std::to_string((pid >> 8) & 255) + '.' + std::to_string(pid & 255);
 }
 
+std::vector<std::string> numbered_contracts(int count) {
+    std::vector<std::string> contracts;
+    for (int n = 0; n < count; ++n) contracts.push_back(std::to_string(100'000 + n));
+    return contracts;
+}
+
 Resources Resources::now() {
     return {count_entries("/proc/self/task"), count_entries("/proc/self/fd")};
 }

@@ -25,6 +25,9 @@ inline const std::string kLoginLine = "4055|000001|demo|secret\r\n";
 /// each other's TCP ports nor pass for each other's server.
 std::string own_ip(unsigned variant = 0);
 
+/// "100000", "100001" and so on.
+std::vector<std::string> numbered_contracts(int count);
+
 struct Resources {
     std::ptrdiff_t threads;
     std::ptrdiff_t descriptors;
