@@ -1,6 +1,7 @@
 #include "session/requests.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "session/state.h"
 #include "support/log.h"
@@ -11,10 +12,8 @@ namespace sornet {
 
 namespace {
 
-/// The caller holds g_mutex_state.
-auto find_kept(const char* contract) {
-    return std::find(g_vec_contracts.begin(), g_vec_contracts.end(), std::string_view(contract));
-}
+// What g_vec_contracts holds, so that a subscription needn't search it. Guarded by g_mutex_state.
+std::unordered_set<std::string> g_set_contracts;
 
 }  // namespace
 
@@ -73,7 +72,10 @@ int send_subscribe(ContractList contracts) {
 
     const std::lock_guard lock(g_mutex_state);
     for (const char* contract : contracts) {
-        if (find_kept(contract) == g_vec_contracts.end()) g_vec_contracts.emplace_back(contract);
+        if (g_set_contracts.count(contract) != 0) continue;
+        // The list first: if memory runs out, a contract may be restored twice but is never left
+        // out.
+        g_set_contracts.insert(g_vec_contracts.emplace_back(contract));
     }
     g_b_sub_all = false;
     return result;
@@ -83,11 +85,12 @@ int send_unsubscribe(ContractList contracts) {
     const std::lock_guard request(g_mutex_request);
     const int result = send_line(contracts_line(UNSUBSCRIBE_MARKET_DATA, contracts));
 
+    const std::unordered_set<std::string> leaving(contracts.begin(), contracts.end());
+    const auto leaves = [&](const std::string& kept) { return leaving.count(kept) != 0; };
     const std::lock_guard lock(g_mutex_state);
-    for (const char* contract : contracts) {
-        const auto kept = find_kept(contract);
-        if (kept != g_vec_contracts.end()) g_vec_contracts.erase(kept);
-    }
+    for (const std::string& contract : leaving) g_set_contracts.erase(contract);
+    g_vec_contracts.erase(std::remove_if(g_vec_contracts.begin(), g_vec_contracts.end(), leaves),
+                          g_vec_contracts.end());
     return result;
 }
 
@@ -110,6 +113,7 @@ void forget_subscriptions() {
     const std::lock_guard lock(g_mutex_state);
     g_b_sub_all = false;
     g_vec_contracts.clear();
+    g_set_contracts.clear();
 }
 
 }  // namespace sornet

@@ -39,7 +39,7 @@ inline std::recursive_mutex g_mutex_request;
 inline std::mutex g_mutex_state;                     ///< Guards the next three.
 inline std::string g_str_address;                    ///< Written by Connect.
 inline KOVRA_L2::KOVRAUserLoginField g_login_field;  ///< Written by ReqUserLogin.
-inline std::vector<std::string> g_vec_contracts;     ///< Written by the subscription requests.
+inline std::vector<std::string> g_vec_contracts;     ///< Written in requests.cpp only.
 
 inline std::atomic<bool> g_b_sub_all{false};               ///< Written under g_mutex_request.
 inline std::atomic<KOVRA_L2::KOVRAL2Spi*> g_spi{nullptr};  ///< Written by Connect.

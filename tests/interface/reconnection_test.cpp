@@ -8,7 +8,7 @@ TEST_P(Loss, IsFollowedByLoginRegistrationRestoreAndQuotes) {
     start(GetParam());
     subscribe({"A", "B", "A", "C"});
     unsubscribe({"B"});
-    subscribe({"D", "C"});
+    subscribe({"D", "C", "B"});
     send(best_quote("HALF", 1).substr(0, 300));
     peer.close();
 
@@ -16,7 +16,7 @@ TEST_P(Loss, IsFollowedByLoginRegistrationRestoreAndQuotes) {
     EXPECT_EQ(heard(), kLoginLine);
     EXPECT_EQ(api->SubscribeAll(), 1);
     grant_login();
-    EXPECT_EQ(heard(), "4016|A|C|D\r\n");
+    EXPECT_EQ(heard(), "4016|A|C|D|B\r\n");
     publish(best_quote("A", 1));
     EXPECT_EQ(host.next(), "OnBestQuota A");
 }
@@ -36,6 +36,12 @@ TEST_F(Reconnection, RestoresWhatWasAskedForLast) {
     subscribe({"C"});
     EXPECT_EQ(restored(), "4016|B|C\r\n");
 
+    api->SubscribeAll();
+    api->UnSubscribeAll();
+    EXPECT_EQ(restored(), "4016|\r\n");
+    subscribe({"C"});
+    EXPECT_EQ(restored(), "4016|C\r\n");
+
     // Neither a new password nor a logout changes the kept login.
     api->SubscribeAll();
     request_change("demo", "new-secret", "secret");
@@ -47,12 +53,9 @@ TEST_F(Reconnection, RestoresWhatWasAskedForLast) {
 }
 
 TEST_F(Reconnection, RestoresALongListInRequestsOf200) {
-    std::vector<std::string> contracts;
+    const std::vector<std::string> contracts = numbered_contracts(401);
     Lines requests(3, "4016");
-    for (std::size_t n = 0; n < 401; ++n) {
-        contracts.push_back("C" + std::to_string(n));
-        requests[n / 200] += '|' + contracts.back();
-    }
+    for (std::size_t n = 0; n < contracts.size(); ++n) requests[n / 200] += '|' + contracts[n];
     start();
     subscribe(contracts);
     peer.close();

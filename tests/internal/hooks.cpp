@@ -25,6 +25,11 @@ apr_status_t fault(const Hooks::Fault& hook, apr_size_t* length) {
     extern "C" result __real_##call(__VA_ARGS__); \
     extern "C" result __wrap_##call(__VA_ARGS__)
 
+WRAP(int, memcmp, const void* left, const void* right, std::size_t size) {
+    ++t_comparisons;
+    return __real_memcmp(left, right, size);
+}
+
 WRAP(apr_status_t, apr_initialize, void) {
     ++hooks.initialisations;
     return __real_apr_initialize();
