@@ -175,7 +175,7 @@ public:
 /// Otherwise it returns
 ///   - 1: refused, as the operation says, and nothing is sent;
 ///   - APR_EINVAL (22): a null pointer or a forbidden text, and nothing is sent or kept;
-///   - APR_ENOSOCKET (20009): there is no session;
+///   - APR_ENOSOCKET (20011): there is no session;
 ///   - another APR status: the send failed (after 0.5 s without progress: 730060 on Windows, 70007
 ///     elsewhere), or memory ran out.
 /// A login or a change of subscriptions is kept for the next reconnection even if its send fails.
@@ -189,7 +189,7 @@ public:
     /// callback follows. It waits for running callbacks, so hold no lock that they take, and for
     /// a reconnection attempt under way. Call it before the library is unloaded, while no other
     /// thread of yours is inside an operation.
-    /// Does nothing and returns 1 while a user is logged in, APR_EBUSY (16) on a receive thread.
+    /// Does nothing and returns 1 while a user is logged in, APR_EBUSY (70025) on a receive thread.
     static int DestoryKOVRAMdApi(KOVRAL2Api*& api);
 
     /// Never returns 1. The record is kept, and sent again after every loss of the session.
@@ -204,7 +204,7 @@ public:
     ///   - 1: a user is logged in;
     ///   - -1: no address connected;
     ///   - APR_EINVAL (22): a null argument;
-    ///   - APR_EBUSY (16): called on a receive thread, or a reconnection or another Connect is
+    ///   - APR_EBUSY (70025): called on a receive thread, or a reconnection or another Connect is
     ///     under way;
     ///   - another APR status: a thread could not start (the status's text is printed on the
     ///     standard output) or memory ran out, and no session is left open.

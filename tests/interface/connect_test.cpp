@@ -22,12 +22,12 @@ TEST_F(Connect, LeavesNothingBehindWhenNoItemAnswers) {
         "tcp://" + server.ip() + ':' + std::to_string(server.port() + 65536);
     EXPECT_EQ(connect_to(wrapped_port), -1);
     EXPECT_EQ(connect_to(""), -1);
-    EXPECT_EQ(api->Connect(nullptr, &host, kTcp), APR_EINVAL);
-    EXPECT_EQ(api->Connect(server.address().data(), nullptr, kTcp), APR_EINVAL);
+    EXPECT_EQ(api->Connect(nullptr, &host, kTcp), kInvalid);
+    EXPECT_EQ(api->Connect(server.address().data(), nullptr, kTcp), kInvalid);
     server.stop();
     EXPECT_EQ(connect_to(server.address()), -1);
     expect_resources(0, 0);
-    EXPECT_EQ(request_login(), APR_ENOSOCKET);
+    EXPECT_EQ(request_login(), kNoSession);
 }
 
 TEST_F(Connect, OutlastsTheSocketTimeOutAndTurnsASecondCallerAway) {
@@ -36,7 +36,7 @@ TEST_F(Connect, OutlastsTheSocketTimeOutAndTurnsASecondCallerAway) {
     const auto filler = simulator::Connection::to(server.ip(), server.port());
     auto result = std::async(std::launch::async, [&] { return connect_to(server.address()); });
     log.wait_for("set nodelay");
-    EXPECT_EQ(api->Connect(server.address().data(), &host, kTcp), APR_EBUSY);
+    EXPECT_EQ(api->Connect(server.address().data(), &host, kTcp), kBusy);
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
     accept();
     EXPECT_EQ(result.get(), 0);
@@ -73,8 +73,8 @@ TEST_P(Callbacks, MayRequestButNeitherConnectNorDestroy) {
     start(GetParam());
     const auto try_all = [&](int request_result) {
         host.on("OnBestQuota A", [this, request_result] {
-            EXPECT_EQ(api->Connect(server.address().data(), &host, kTcp), APR_EBUSY);
-            EXPECT_EQ(destroy(), APR_EBUSY);
+            EXPECT_EQ(api->Connect(server.address().data(), &host, kTcp), kBusy);
+            EXPECT_EQ(destroy(), kBusy);
             EXPECT_EQ(api->SubscribeAll(), request_result);
         });
         publish(best_quote("A", 1));

@@ -75,7 +75,7 @@ TEST_F(Reconnection, KeepsTryingEveryAddressAndTurnsTheHostsConnectAway) {
     log.wait_for("INFO @ reconnecting");
 
     const simulator::Listener other(own_ip(2));
-    EXPECT_EQ(connect_to(other.address()), APR_EBUSY);
+    EXPECT_EQ(connect_to(other.address()), kBusy);
     backup.listen();
     accept_from(backup);
     EXPECT_EQ(heard(), kLoginLine);

@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <cerrno>
+
 #include "support/feed.h"
 
 using Requests = Feed;
@@ -82,7 +84,7 @@ TEST_F(Requests, ThatCouldForgeAnotherAreNeitherSentNorKeptNorLogged) {
         results.push_back(request_change(text, "secret", "secret"));
         results.push_back(request_change("demo", text, "secret"));
     }
-    EXPECT_THAT(results, testing::Each(APR_EINVAL));
+    EXPECT_THAT(results, testing::Each(kInvalid));
     expect_no_request();
     expect_no_callback();
 
@@ -94,7 +96,7 @@ TEST_F(Requests, ThatCouldForgeAnotherAreNeitherSentNorKeptNorLogged) {
 TEST_F(Requests, ThatStallHalfWayEndTheSessionAsLost) {
     const std::string more_than_the_system_buffers(std::size_t{32} << 20, 'x');
     start();
-    EXPECT_EQ(unsubscribe({more_than_the_system_buffers}), APR_TIMEUP);
+    EXPECT_EQ(unsubscribe({more_than_the_system_buffers}), kTimedOut);
     expect_reconnection();
     EXPECT_THAT(log.with("INFO @ request cut short"), SizeIs(1));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <apr_errno.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +16,12 @@ using testing::IsEmpty;
 using testing::SizeIs;
 
 enum Mode : unsigned { kUdp = 0, kTcp = 1 };
+
+// Numbers rather than APR's names, because a host has only the numbers.
+constexpr int kInvalid = 22;
+constexpr int kNoSession = 20011;
+constexpr int kTimedOut = 70007;
+constexpr int kBusy = 70025;
 
 // Every password in the tests holds "secret", and every test checks that its log doesn't.
 inline const std::string kLoginLine = "4055|000001|demo|secret\r\n";

@@ -46,7 +46,7 @@ void LogFile::set_level(const std::string& level) {
 }
 
 void LogFile::use_shipped_file() {
-    fs::copy_file(SHIPPED_LOGGING_FILE, folder_ / "conf/logging.properties",
+    fs::copy_file(SOURCE_FOLDER "/conf/logging.properties", folder_ / "conf/logging.properties",
                   fs::copy_options::overwrite_existing);
 }
 
