@@ -130,8 +130,8 @@ DatagramSocket::DatagramSocket(const std::string& ip) : socket_(open_socket(SOCK
     bind_to(socket_, {ip, 0});
 }
 
-void DatagramSocket::send_to(int port, std::string_view bytes) const {
-    const Address to(kLocalhost, port);
+void DatagramSocket::send_to(int port, std::string_view bytes, const std::string& ip) const {
+    const Address to(ip, port);
     sendto(socket_.descriptor(), bytes.data(), bytes.size(), 0, to.get(), sizeof to.ipv4);
 }
 

@@ -85,8 +85,7 @@ class DatagramSocket {
 public:
     explicit DatagramSocket(const std::string& ip = kLocalhost);
 
-    /// To that port of this machine.
-    void send_to(int port, std::string_view bytes) const;
+    void send_to(int port, std::string_view bytes, const std::string& ip = kLocalhost) const;
     const Socket& socket() const { return socket_; }
 
 private:

@@ -30,11 +30,25 @@ TEST_F(Udp, TakesQuotesOnlyFromTheServerAndFromListedAddresses) {
     stranger.send_to(udp_port, best_quote("FORGED", 2));
     connected.send_to(udp_port, best_quote("CONNECTED", 1));
     EXPECT_EQ(host.next(), "OnBestQuota CONNECTED");
-    datagrams.send_to(udp_port, best_quote("LISTED", 1));
+    datagrams.send_to(udp_port, best_quote("LISTED", 1), own_ip(2));  // to any address of the host
     EXPECT_EQ(host.next(), "OnBestQuota LISTED");
     EXPECT_THAT(log.with("dropped"),
                 ElementsAre("INFO @ udp datagram dropped, not from the server: " + own_ip(1) + ':' +
                             std::to_string(stranger.socket().port())));
+}
+
+TEST_F(Udp, TakesQuotesFromTheNextServerInPlaceOfTheLast) {
+    start(kUdp);
+    send("4056|000001|0\r\n");
+    host.next();
+    const simulator::Listener next(own_ip(1));
+    ASSERT_EQ(connect_to(next.address(), kUdp), 0);
+    accept_from(next);
+    log_in();
+
+    publish(best_quote("LAST", 1));
+    simulator::DatagramSocket(next.ip()).send_to(udp_port, best_quote("NEXT", 1));
+    EXPECT_EQ(host.next(), "OnBestQuota NEXT");
 }
 
 TEST_F(Udp, IsRegisteredOnceForASession) {

@@ -34,8 +34,3 @@ inline Hooks hooks;
 
 /// This thread's calls of memcmp, which is how two texts of one length are compared.
 inline thread_local long t_comparisons = 0;
-
-/// For `sleep`: a hundred times as fast.
-inline apr_interval_time_t hurried(apr_interval_time_t time) {
-    return time / 100;
-}

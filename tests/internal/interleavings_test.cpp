@@ -27,6 +27,13 @@ bool on_reconnect() {
     return sornet::t_role == sornet::ThreadRole::reconnection;
 }
 
+/// A hundred times as fast. That goes for the heartbeats too, so they count as answered: or a test
+/// that is slow for a moment would meet OnHeartBeatLost.
+apr_interval_time_t hurried(apr_interval_time_t time) {
+    sornet::g_i_heart_best_lost = 0;
+    return time / 100;
+}
+
 class Race : public Feed {
 protected:
     void SetUp() override {
@@ -128,6 +135,22 @@ TEST_F(DestroyMeets, AReconnectionBetweenAttempts) {
     expect_clean_end(destroy_up_to_the_reconnection());
 }
 
+TEST_F(DestroyMeets, AnAttemptWithAddressesLeftToTry) {
+    static std::atomic<int> tried{0};
+    hooks.socket_connect = [&] {
+        if (!on_reconnect()) return 0;
+        ++tried;
+        gate.pass();
+        return ETIMEDOUT;
+    };
+    ASSERT_EQ(connect_to(server.address() + ';' + server.address()), 0);
+    accept();
+    peer.close();
+    gate.wait_until_reached();
+    expect_clean_end(destroy_up_to_the_reconnection());
+    EXPECT_EQ(tried, 1);
+}
+
 TEST_F(DestroyMeets, AReconnectionThatThenConnectsAndLogsIn) {
     hooks.socket_connect = [&] {
         if (on_reconnect()) gate.pass();
@@ -177,7 +200,8 @@ TEST_F(Race, AStopClosesOnceAndOnlyBehindASendUnderWay) {
         ++closes;
         return 0;
     };
-    hooks.socket_send = [&](auto) {
+    hooks.socket_send = [&](std::string_view line) {
+        if (line != kLoginLine) return 0;  // a heartbeat
         sending = true;
         gate.pass();
         sending = false;
@@ -223,6 +247,44 @@ TEST_F(Race, ALossBeforeANewObjectsConnectHasReturnedIsRestored) {
     expect_reconnection("4055|000001||\r\n");
 }
 
+TEST_F(Race, ALoginAnswerEndsTheReconnectionsWaitWhateverItSays) {
+    static std::atomic<int> waits{0};
+    hooks.timed_wait = [](apr_interval_time_t) {
+        ++waits;
+        return apr_time_from_sec(2 * kDeadline.count());
+    };
+    start();
+    for (const auto& [answer, outcome] : {std::pair{"4055|000001|1\r\n", "reconnect login failed"},
+                                          {"4055|000001|0\r\n", "reconnect login successful"}}) {
+        waits = 0;
+        peer.close();
+        accept();
+        wait_until("the reconnection to wait", [] { return waits > 0; });
+        send(answer);
+        log.wait_for(outcome);
+    }
+}
+
+TEST_F(Race, NoRestoreCanComeBetweenARequestAndItsKeptValue) {
+    static std::vector<std::string> unguarded;
+    hooks.socket_send = [host_thread = std::this_thread::get_id()](std::string_view line) {
+        const auto is_free = [] {
+            return std::unique_lock(sornet::g_mutex_request, std::try_to_lock).owns_lock();
+        };
+        if (std::this_thread::get_id() == host_thread && beside(is_free).get()) {
+            unguarded.emplace_back(line);
+        }
+        return 0;
+    };
+    start();
+    subscribe({"A"});
+    unsubscribe({"A"});
+    api->SubscribeAll();
+    api->UnSubscribeAll();
+    request_change("a", "secret", "c");  // keeps nothing
+    EXPECT_THAT(unguarded, ElementsAre("4058|000001|a|secret|c\r\n"));
+}
+
 TEST_F(Race, TheReconnectionSendsWhatTheHostIsJustChanging) {
     const std::string new_login = "4055|000001|other|secret\r\n";
     start();
@@ -248,14 +310,12 @@ TEST_F(Race, TheReconnectionSendsWhatTheHostIsJustChanging) {
 }
 
 TEST_F(Race, TheHostsSubscriptionOutlivesARestoreInSeveralRequests) {
-    std::vector<std::string> contracts;
-    for (int n = 0; n <= 200; ++n) contracts.push_back(std::to_string(n));
     hooks.socket_send = [this, sends = 0](auto) mutable {
         if (on_reconnect() && ++sends == 2) gate.pass();  // the first request of the restore
         return 0;
     };
     start();
-    subscribe(contracts);
+    subscribe(numbered_contracts(201));
     host.on("OnRspUserLogin ok", [&] {
         gate.wait_until_reached();
         api->SubscribeAll();
@@ -267,8 +327,8 @@ TEST_F(Race, TheHostsSubscriptionOutlivesARestoreInSeveralRequests) {
     log.wait_for("enter KOVRAL2Api::SubscribeAll");
     gate.open();
     EXPECT_EQ(heard(), "4011|tcp|00000\r\n");
-    EXPECT_THAT(heard(), testing::EndsWith("|199\r\n"));
-    EXPECT_EQ(heard(), "4016|200\r\n");
+    EXPECT_THAT(heard(), testing::EndsWith("|100199\r\n"));
+    EXPECT_EQ(heard(), "4016|100200\r\n");
     EXPECT_EQ(heard(), "4016|all\r\n");
     host.next();
 
