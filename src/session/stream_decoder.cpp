@@ -14,8 +14,8 @@ using KOVRA_L2::KOVRAL2Spi;
 
 namespace {
 
-// The carry-over, with only zero bytes behind it. There is always at least one of those, because
-// the log shows the byte behind a record.
+// Begins with the carry-over. Its last byte is kept free for the zero behind a read, because the
+// log shows the byte behind a record.
 char g_tcp_buf[204'800];
 int g_i_tcp_buf_len = 0;
 constexpr std::size_t kCapacity = sizeof g_tcp_buf - 1;
@@ -91,6 +91,7 @@ bool can_complete(ItemKind kind) {
 
 /// Handles the whole items among the buffer's first `filled` bytes and carries the rest over.
 bool take_items(KOVRAL2Spi* spi, std::size_t filled, bool debug) {
+    g_tcp_buf[filled] = '\0';
     const char* p = g_tcp_buf;
     std::size_t left = filled;
     DIAG_DEBUG_IF(debug, " left when enter =: ", left);
@@ -111,7 +112,6 @@ bool take_items(KOVRAL2Spi* spi, std::size_t filled, bool debug) {
     DIAG_DEBUG_IF(debug, " left when leave =: ", left);
 
     std::memmove(g_tcp_buf, p, left);
-    std::memset(g_tcp_buf + left, 0, filled - left);
     g_i_tcp_buf_len = static_cast<int>(left);
     return can_complete(item.kind);
 }
@@ -135,7 +135,6 @@ bool on_recv_quote_tcp(const RecvThreadParam* param, const char* data, const int
 }
 
 void clear_stream() {
-    std::memset(g_tcp_buf, 0, static_cast<std::size_t>(g_i_tcp_buf_len));
     g_i_tcp_buf_len = 0;
 }
 
