@@ -131,8 +131,10 @@ TEST_F(Log, ShowsEveryItemOfAReadAtDebug) {
     const std::string arbi = "@ quote recved: ArbiBestQuota";
     connect();
 
-    send(record('1', "") + with_levels('1', 0) + with_levels('1', 11) + best_quote("", 2e8) +
-         record('8', "") + "40");
+    // The next read ends among these x's, which its last line mustn't show.
+    const std::string too_many = with_levels('1', 11).replace(272, 400, 400, 'x');
+    send(record('1', "") + with_levels('1', 0) + too_many + best_quote("", 2e8) + record('8', "") +
+         "40");
     expect_run(debug({"@ tcp recv length: 3422 tcp recv data: 1",
                       "@ enter on_recv_quote_tcp RcvLan=: 3422", "@ left when enter =: 3422"}) +
                debug({first, best, "@*p =: 1 left=: 3422", "\t\t\t 2 after best *p = 1 left=: 2750",
