@@ -187,8 +187,10 @@ public:
 
     /// Stops the library's threads, destroys the object, sets `api` to null and returns 0; no
     /// callback follows. It waits for running callbacks, so hold no lock that they take, and for
-    /// a reconnection attempt under way. Call it before the library is unloaded, while no other
-    /// thread of yours is inside an operation.
+    /// a reconnection attempt under way. Call it while no other thread of yours is inside an
+    /// operation, and before the library is unloaded, main returns or exit is called: not from a
+    /// global's destructor, or the library's threads meet log4cxx's destroyed statics. A host whose
+    /// logout is never answered can't destroy, and leaves by _Exit.
     /// Does nothing and returns 1 while a user is logged in, APR_EBUSY (70025) on a receive thread.
     static int DestoryKOVRAMdApi(KOVRAL2Api*& api);
 
