@@ -6,7 +6,6 @@
 #include "session/state.h"
 #include "session/stream_decoder.h"
 #include "support/log.h"
-#include "support/platform.h"
 #include "support/socket_io.h"
 #include "support/thread.h"
 
@@ -40,7 +39,7 @@ void read_session(const RecvThreadParam& param) {
         length = sizeof buffer;
         status = receive(param.sock, buffer, &length);
         DIAG_DEBUG(" tcp recv length: ", length, " tcp recv data: ", text_within(buffer, length));
-        if (status == kTimeOut) {
+        if (status == APR_TIMEUP) {
             DIAG_DEBUG(" tcp time out ");
             continue;
         }

@@ -60,7 +60,7 @@ void read_datagrams(const RecvThreadParam& param) {
         apr_size_t length = sizeof buffer - 1;
         const apr_status_t status = receive_datagram(param.sa, param.sock, buffer, &length);
         if (_s_udp == nullptr || is_socket_unusable(status)) break;
-        if (is_oversized_datagram(status) || status == kTimeOut) continue;
+        if (is_oversized_datagram(status) || status == APR_TIMEUP) continue;
 
         if (status != APR_SUCCESS) {
             if (status != previous_status) DIAG_INFO(" udp recv failed, going on rv=: ", status);

@@ -20,7 +20,7 @@ constexpr apr_status_t kWindowsShutDown = 730058;   // WSAESHUTDOWN
 #ifdef _WIN32
 
 const char* const kLoggingFile = "..\\conf\\logging.properties";
-const apr_status_t kTimeOut = 730060;  // WSAETIMEDOUT
+const apr_status_t kSendTimeOut = 730060;  // WSAETIMEDOUT
 
 apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_t* length) {
     return apr_socket_send(sock, data, length);
@@ -29,7 +29,7 @@ apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_
 #else
 
 const char* const kLoggingFile = "../conf/logging.properties";
-const apr_status_t kTimeOut = APR_TIMEUP;
+const apr_status_t kSendTimeOut = APR_TIMEUP;
 
 // The disposition of SIGPIPE is the host's. So the signal is blocked on this thread for the send,
 // and the one that the send raised is taken back, unless the host has its own waiting.

@@ -7,8 +7,8 @@ namespace sornet {
 
 extern const char* const kLoggingFile;
 
-/// The status of a send or receive that has waited in vain. Hosts know it by its number.
-extern const apr_status_t kTimeOut;
+/// The status of a send that has waited in vain. Hosts know it by its number.
+extern const apr_status_t kSendTimeOut;
 
 /// apr_socket_send, except that a dead peer raises no signal in the host.
 apr_status_t send_without_signal(apr_socket_t* sock, const char* data, apr_size_t* length);

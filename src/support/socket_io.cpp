@@ -41,7 +41,7 @@ apr_status_t when_ready(apr_socket_t* sock, apr_int16_t event, apr_size_t* lengt
         // A UDP socket that is shut down is ready without end, and never has a datagram.
         if ((watched.rtnevents & APR_POLLHUP) != 0) return APR_EOF;
     }
-    return kTimeOut;
+    return APR_TIMEUP;
 }
 
 }  // namespace
@@ -51,8 +51,9 @@ apr_status_t make_non_blocking(apr_socket_t* sock) {
 }
 
 apr_status_t send_some(apr_socket_t* sock, const char* data, apr_size_t* length) {
-    return when_ready(sock, APR_POLLOUT, length,
-                      [&] { return send_without_signal(sock, data, length); });
+    const apr_status_t status = when_ready(sock, APR_POLLOUT, length,
+                                           [&] { return send_without_signal(sock, data, length); });
+    return status == APR_TIMEUP ? kSendTimeOut : status;
 }
 
 apr_status_t receive_some(apr_socket_t* sock, char* buffer, apr_size_t* length) {

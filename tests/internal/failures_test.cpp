@@ -1,5 +1,8 @@
 // What the system can refuse, and what only Windows does.
 
+#include <apr_portable.h>
+#include <unistd.h>
+
 #include <future>
 
 #include "internal/hooks.h"
@@ -96,6 +99,14 @@ TEST_P(OwnRequests, ThatFailWithNothingOutEndTheSessionAndAreMadeUpFor) {
     EXPECT_THAT(log.with("reconnect await"), SizeIs(7));
 }
 
+TEST_F(Failure, OfAConnectionThatWindowsHasTimedOutIsALoss) {
+    static std::atomic<apr_status_t> next_status{0};
+    hooks.socket_recv = [] { return next_status.exchange(0); };
+    start();
+    next_status = 730060;
+    expect_reconnection();
+}
+
 TEST_F(Failure, OfCloseAndShutdownDoesNotKeepAStopFromEndingItsThread) {
     hooks.socket_close = [] { return EIO; };
     hooks.socket_shutdown = [] { return ENOTCONN; };  // on Windows it doesn't wake a receive
@@ -130,7 +141,8 @@ TEST_F(Failure, OfAUdpReceivePassesUnlessTheSocketIsUnusable) {
         if (sornet::t_role == sornet::ThreadRole::receiver) ++pauses;
         return time;
     };
-    hooks.socket_recvfrom = [] {
+    hooks.socket_recvfrom = [&] {
+        gate.pass();  // until the datagram is there for the one real receive
         static const apr_status_t statuses[] = {ENOMEM,     ENOMEM, kOversizedOnWindows,
                                                 APR_TIMEUP, 0,      EBADF};
         static int calls = 0;
@@ -138,6 +150,10 @@ TEST_F(Failure, OfAUdpReceivePassesUnlessTheSocketIsUnusable) {
     };
     start(kUdp);
     publish(best_quote("A", 1));
+    apr_os_sock_t descriptor = -1;
+    apr_os_sock_get(&descriptor, sornet::_s_udp);
+    ASSERT_TRUE(simulator::Socket(dup(descriptor)).wait_readable(kDeadline));
+    gate.open();
     EXPECT_EQ(host.next(), "OnBestQuota A");
     log.wait_for("before udp_recv apr_thread_exit");
     EXPECT_EQ(pauses, 2);

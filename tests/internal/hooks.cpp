@@ -95,6 +95,11 @@ WRAP(apr_status_t, apr_socket_opt_set, apr_socket_t* sock, apr_int32_t option, a
     return __real_apr_socket_opt_set(sock, option, on);
 }
 
+WRAP(apr_status_t, apr_socket_recv, apr_socket_t* sock, char* data, apr_size_t* length) {
+    if (const apr_status_t status = fault(hooks.socket_recv, length)) return status;
+    return __real_apr_socket_recv(sock, data, length);
+}
+
 WRAP(apr_status_t, apr_socket_recvfrom, apr_sockaddr_t* from, apr_socket_t* sock, apr_int32_t flags,
      char* data, apr_size_t* length) {
     if (const apr_status_t status = fault(hooks.socket_recvfrom, length)) return status;

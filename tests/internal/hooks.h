@@ -13,8 +13,8 @@
 struct Hooks {
     /// Anything but 0 is returned in place of the real call.
     using Fault = std::function<apr_status_t()>;
-    Fault thread_create, socket_connect, socket_opt_set, socket_recvfrom, socket_sendto,
-        socket_shutdown;
+    Fault thread_create, socket_connect, socket_opt_set, socket_recv, socket_recvfrom,
+        socket_sendto, socket_shutdown;
     std::function<apr_status_t(int port)> socket_bind;
     std::function<apr_status_t(std::string_view bytes)> socket_send;
     /// The most that one send takes.

@@ -78,6 +78,8 @@ TEST_F(Sockets, DoNotHangAStopThatNothingWakesThemFrom) {
     auto stop = std::async(std::launch::async, sornet::joinUDP);
     log.wait_for("before joinUDP apr_thread_join");
     gate.open();
-    EXPECT_EQ(stop.wait_for(kDeadline), std::future_status::ready);
-    publish("");  // ends a receive that has no time-out
+    if (stop.wait_for(kDeadline) != std::future_status::ready) {
+        ADD_FAILURE() << "the stop hangs";
+        publish("");
+    }
 }
