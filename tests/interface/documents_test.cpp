@@ -1,22 +1,21 @@
 #include <fstream>
-#include <map>
-#include <regex>
+#include <set>
 
 #include "support/feed.h"
 
 TEST(Documents, GiveTheNumbersThatTheLibraryReturns) {
-    const std::map<std::string, int> results = {
+    const std::pair<std::string, int> results[] = {
         {"APR_EINVAL", kInvalid}, {"APR_ENOSOCKET", kNoSession}, {"APR_EBUSY", kBusy}};
-    const std::regex name_and_number(R"((APR_[A-Z]+)`? \((\d+)\))");
     for (const std::string document : {"README.md", "include/KOVRAL2Api.h"}) {
-        std::ifstream file(SOURCE_FOLDER "/" + document);
-        std::map<std::string, int> given;
-        std::smatch match;
-        for (std::string line; std::getline(file, line);) {
-            if (!std::regex_search(line, match, name_and_number)) continue;
-            given[match[1]] = std::stoi(match[2]);
-            EXPECT_THAT(results, testing::Contains(testing::Pair(match[1], given[match[1]])));
+        for (const auto& [name, number] : results) {
+            std::ifstream file(SOURCE_FOLDER "/" + document);
+            std::set<int> given;  // in brackets, behind the name
+            for (std::string last, word; file >> word; last = word) {
+                if (last.find(name) != last.npos && word[0] == '(') {
+                    given.insert(std::stoi(word.substr(1)));
+                }
+            }
+            EXPECT_THAT(given, ElementsAre(number)) << name << " in " << document;
         }
-        EXPECT_EQ(given, results) << document;
     }
 }
