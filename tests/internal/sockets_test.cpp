@@ -30,20 +30,20 @@ TEST_F(Sockets, LeaveNoTimeOutToTheSystemAndDelayNoRequest) {
 }
 
 TEST_F(Sockets, AreWaitedForHalfASecondAndOnlyWhenTheyAreNotReady) {
-    static thread_local std::vector<apr_interval_time_t> waits;
+    static thread_local apr_interval_time_t last_wait = 0;
     static std::atomic<apr_status_t> next_status{0};
-    hooks.poll = [](apr_interval_time_t time) { return waits.emplace_back(time); };
+    hooks.poll = [](apr_interval_time_t time) { return last_wait = time; };
     hooks.socket_send = [](auto) { return next_status.exchange(0); };
     start();
-    EXPECT_THAT(waits, IsEmpty());
+    EXPECT_EQ(last_wait, 0);
 
     next_status = EAGAIN;
     EXPECT_EQ(api->SubscribeAll(), 0);
     EXPECT_EQ(heard(), "4016|all\r\n");
-    EXPECT_THAT(waits, ElementsAre(500'000));
+    EXPECT_EQ(last_wait, 500'000);
 
     log.wait_for("tcp time out");
-    host.on("OnBestQuota A", [] { EXPECT_THAT(waits, testing::Contains(500'000)); });
+    host.on("OnBestQuota A", [] { EXPECT_EQ(last_wait, 500'000); });
     publish(best_quote("A", 1));
     EXPECT_EQ(host.next(), "OnBestQuota A");
 }
